@@ -1,0 +1,79 @@
+// The command's Win32 boundary: the console calls, the blocking wait, and the
+// process start that wires the real platform to the command.
+#include "command/windows_platform.hpp"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <exception>
+#include <vector>
+
+#include "command/command_body.hpp"
+#include "command/console_api.hpp"
+#include "command/stdout_writer.hpp"
+#include "command/task_wait.hpp"
+#include "store/loaded_runtime_api.hpp"
+#include "store/platform_failure.hpp"
+#include "store/runtime_store.hpp"
+#include "store/windows_platform.hpp"
+
+namespace rr {
+
+void wait_while_equal(std::atomic<std::uint32_t> const& state, std::uint32_t pending) noexcept {
+    WaitOnAddress(const_cast<std::atomic<std::uint32_t>*>(&state), &pending, sizeof pending, INFINITE);
+}
+
+void wake_all_waiters(std::atomic<std::uint32_t>& state) noexcept { WakeByAddressAll(&state); }
+
+namespace {
+
+class windows_console final : public console_api {
+public:
+    std::uint32_t output_code_page() override { return GetConsoleOutputCP(); }
+
+    handle standard_output() override { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+    bool write(handle output, const char* bytes, std::uint32_t size, std::uint32_t& error) override {
+        DWORD written = 0;
+        if (WriteFile(output, bytes, size, &written, nullptr)) return true;
+        error = GetLastError();
+        return false;
+    }
+
+    int to_code_page(std::uint32_t code_page, const char16_t* text, int length, char* bytes, int capacity,
+                     std::uint32_t& error) override {
+        const int converted = WideCharToMultiByte(code_page, 0, reinterpret_cast<const wchar_t*>(text), length,
+                                                  bytes, capacity, nullptr, nullptr);
+        if (converted == 0) error = GetLastError();
+        return converted;
+    }
+};
+
+// An escaped failure ends the process at once, quietly (no runtime message on
+// standard error, no exit code a caller could mistake for a result), with the
+// failure's code as the exit status.
+[[noreturn]] void end_after_escaped_failure() noexcept {
+    const std::exception_ptr failure = std::current_exception();
+    const hresult code = failure ? error_code_of(failure) : codes::e_fail;
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    __builtin_trap();
+}
+
+}  // namespace
+
+int windows_main(int argc, wchar_t* argv[]) {
+    std::set_terminate(end_after_escaped_failure);
+    // Without the apartment there is no command to run; the code tells why.
+    if (const HRESULT joined = CoInitializeEx(nullptr, COINIT_MULTITHREADED); FAILED(joined)) return joined;
+
+    const std::vector<std::wstring_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    windows_console console;
+    stdout_writer out(console);
+    windows_module_loader loader;
+    loaded_runtime_api runtime(loader);
+    runtime_store store(runtime);
+    windows_thread_pool pool;
+    return run_command(arguments, store, out, pool);
+}
+
+}  // namespace rr
