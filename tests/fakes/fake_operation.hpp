@@ -33,6 +33,7 @@ public:
     abi::async_status final_status = abi::async::completed;
 
     call_log log;
+    std::atomic<bool> handler_set{false};  // for a racing completer to spin on
 
     ~fake_operation() { handler_.reset(); }
 
@@ -58,6 +59,8 @@ public:
             std::lock_guard lock(mutex_);
             handler_ = kept;
         }
+        handler_set.store(true, std::memory_order_release);
+
         if (finished()) kept->Invoke(this, status);
         return put_completed_hr;
     }
