@@ -6,7 +6,8 @@
 #include <objbase.h>
 
 #include <exception>
-#include <vector>
+#include <memory>
+#include <span>
 
 #include "command/command_body.hpp"
 #include "command/console_api.hpp"
@@ -62,18 +63,27 @@ public:
 }  // namespace
 
 int windows_main(int argc, wchar_t* argv[]) {
-    std::set_terminate(end_after_escaped_failure);
     // Without the apartment there is no command to run; the code tells why.
     if (const HRESULT joined = CoInitializeEx(nullptr, COINIT_MULTITHREADED); FAILED(joined)) return joined;
 
-    const std::vector<std::wstring_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // The arguments after the program's own path.
+    const std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
+    const std::unique_ptr<std::wstring_view[]> arguments(new std::wstring_view[count]);
+    for (std::size_t i = 0; i < count; ++i) arguments[i] = argv[i + 1];
     windows_console console;
     stdout_writer out(console);
     windows_module_loader loader;
     loaded_runtime_api runtime(loader);
     runtime_store store(runtime);
     windows_thread_pool pool;
-    return run_command(arguments, store, out, pool);
+    return run_command({arguments.get(), count}, store, out, pool);
 }
 
 }  // namespace rr
+
+// The toolchain's default terminate handler prints to standard error and
+// aborts with exit code 3, and drags a symbol demangler into the program.
+// Defining it here makes ours the handler from the first instruction on.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { rr::end_after_escaped_failure(); }
+}  // namespace __gnu_cxx
