@@ -21,6 +21,7 @@
 namespace rr {
 
 void wait_while_equal(std::atomic<std::uint32_t> const& state, std::uint32_t pending) noexcept {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): WaitOnAddress only reads it
     WaitOnAddress(const_cast<std::atomic<std::uint32_t>*>(&state), &pending, sizeof pending, INFINITE);
 }
 
@@ -62,7 +63,7 @@ public:
 
 }  // namespace
 
-int windows_main(int argc, wchar_t* argv[]) {
+int windows_main(int argc, const wchar_t* const argv[]) {
     // Without the apartment there is no command to run; the code tells why.
     if (const HRESULT joined = CoInitializeEx(nullptr, COINIT_MULTITHREADED); FAILED(joined)) return joined;
 

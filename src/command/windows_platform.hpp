@@ -3,6 +3,6 @@
 
 namespace rr {
 
-int windows_main(int argc, wchar_t* argv[]);
+int windows_main(int argc, const wchar_t* const argv[]);
 
 }  // namespace rr

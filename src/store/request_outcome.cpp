@@ -5,19 +5,15 @@
 #include "store/platform_failure.hpp"
 
 namespace rr {
-namespace {
 
-char settled_mark_storage;
-void* const settled_mark = &settled_mark_storage;
-
-}  // namespace
-
+// Once settled, the continuation word holds the outcome's own address: no
+// coroutine frame can share it.
 bool request_outcome::settle(kind how, review_result result, abi::hresult code) noexcept {
     if (claimed_.test_and_set(std::memory_order_acquire)) return false;
     kind_ = how;
     result_ = std::move(result);
     code_ = code;
-    void* const continuation = continuation_.exchange(settled_mark, std::memory_order_acq_rel);
+    void* const continuation = continuation_.exchange(this, std::memory_order_acq_rel);
     if (continuation != nullptr) std::coroutine_handle<>::from_address(continuation).resume();
     return true;
 }
@@ -31,7 +27,7 @@ bool request_outcome::settle_failed(abi::hresult code) noexcept { return settle(
 bool request_outcome::settle_cancelled() noexcept { return settle(kind::cancelled, nullptr, 0); }
 
 bool request_outcome::settled() const noexcept {
-    return continuation_.load(std::memory_order_acquire) == settled_mark;
+    return continuation_.load(std::memory_order_acquire) == static_cast<const void*>(this);
 }
 
 bool request_outcome::register_continuation(std::coroutine_handle<> continuation) noexcept {

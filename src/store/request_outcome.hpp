@@ -46,8 +46,8 @@ private:
     kind kind_ = kind::failed;
     review_result result_;
     abi::hresult code_ = 0;
-    // Null while pending with no continuation; settled_mark once settled;
-    // otherwise the registered continuation.
+    // Null while pending with no continuation; this outcome's own address
+    // once settled; otherwise the registered continuation.
     std::atomic<void*> continuation_{nullptr};
 };
 

@@ -6,7 +6,7 @@
 
 namespace rr {
 
-std::shared_ptr<request_outcome> begin_review_await(review_request request) {
+std::shared_ptr<request_outcome> begin_review_await(review_request const& request) {
     check_present(request);
     com_ptr<abi::IAsyncInfo> info;
     check(request->QueryInterface(iids::IAsyncInfo, info.put_void()));

@@ -13,7 +13,7 @@
 
 namespace rr {
 
-std::shared_ptr<request_outcome> begin_review_await(review_request request);
+std::shared_ptr<request_outcome> begin_review_await(review_request const& request);
 
 class review_awaiter {
 public:

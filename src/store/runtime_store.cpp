@@ -22,7 +22,7 @@ review_request runtime_store::start_rate_and_review(std::int64_t owner_window) {
 
     com_ptr<abi::IStoreContext> context;
     {
-        abi::hstring_header header;
+        abi::hstring_header header{};
         abi::hstring class_name = nullptr;
         check_reference(runtime_.create_string_reference(
             store_context_class, static_cast<std::uint32_t>(std::size(store_context_class) - 1), &header,
