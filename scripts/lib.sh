@@ -31,10 +31,13 @@ build_packages=(cmake ninja-build g++ mingw-w64 wine64 googletest)
 prepare_wine_prefix() {
     export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
     [ -x "$wine_loader" ] || die "Wine is missing: $wine_loader"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    # The registry files appear only when the wineserver saves them: a marker
+    # of our own tells that the prefix was made in full.
+    if [ ! -f "$WINEPREFIX/.rate-review-prefix" ]; then
         mkdir -p "$WINEPREFIX"
         say "making a Wine prefix in $WINEPREFIX"
         "$wine_loader" wineboot -i >/dev/null 2>&1 || die "wineboot failed in $WINEPREFIX"
+        : >"$WINEPREFIX/.rate-review-prefix"
     fi
     wineserver -p >/dev/null 2>&1 || true
 }
