@@ -27,19 +27,20 @@ ensure_packages() {
 
 build_packages=(cmake ninja-build g++ mingw-w64 wine64 googletest)
 
-# Makes a Wine prefix in $1 if it has none yet, and keeps its wineserver warm.
+# Makes a Wine prefix in $1 if it has none yet, and keeps its wineserver warm
+# (started first: a server that wineboot started would stop 3 s after it).
 prepare_wine_prefix() {
     export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
     [ -x "$wine_loader" ] || die "Wine is missing: $wine_loader"
+    mkdir -p "$WINEPREFIX"
+    wineserver -p >/dev/null 2>&1 || true
     # The registry files appear only when the wineserver saves them: a marker
     # of our own tells that the prefix was made in full.
     if [ ! -f "$WINEPREFIX/.rate-review-prefix" ]; then
-        mkdir -p "$WINEPREFIX"
         say "making a Wine prefix in $WINEPREFIX"
         "$wine_loader" wineboot -i >/dev/null 2>&1 || die "wineboot failed in $WINEPREFIX"
         : >"$WINEPREFIX/.rate-review-prefix"
     fi
-    wineserver -p >/dev/null 2>&1 || true
 }
 
 stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
