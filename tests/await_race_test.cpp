@@ -15,6 +15,7 @@
 #include "fakes/line_log.hpp"
 #include "fakes/thread_pool_fake.hpp"
 #include "store/review_await.hpp"
+#include "support/detached.hpp"
 
 namespace rr {
 namespace {
@@ -41,15 +42,7 @@ struct awaiter_with_gap {
     review_result await_resume() { return inner.await_resume(); }
 };
 
-struct detached {
-    struct promise_type {
-        detached get_return_object() noexcept { return {}; }
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_never final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
-        void unhandled_exception() noexcept { std::terminate(); }
-    };
-};
+using testing_support::detached;
 
 detached await_once(awaiter_with_gap awaiter, resumption& r) {
     try {

@@ -12,6 +12,7 @@
 
 #include "command/task_wait.hpp"
 #include "store/windows_platform.hpp"
+#include "support/detached.hpp"
 
 namespace rr {
 namespace {
@@ -40,15 +41,7 @@ TEST(WindowsPlatform, LoadsSystemLibrariesFromTheSystemFolderOnly) {
     if (plain) FreeLibrary(plain);
 }
 
-struct detached {
-    struct promise_type {
-        detached get_return_object() noexcept { return {}; }
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_never final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
-        void unhandled_exception() noexcept { std::terminate(); }
-    };
-};
+using testing_support::detached;
 
 struct to_pool {
     windows_thread_pool& pool;
