@@ -74,9 +74,7 @@ TEST(ReviewReport, WritesTheLineAndMapsTheExitCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fakes::fake_review_result result;
-        result.status_reads = c.status_reads;
-        result.was_updated = c.was_updated;
-        result.extended_error = c.extended_error;
+        result.answer_with(c.status_reads, c.was_updated, c.extended_error);
         fakes::recording_writer out;
 
         EXPECT_EQ(report_review(result, out), c.exit_code);
@@ -131,9 +129,7 @@ TEST(ReviewReport, AFailedValueReadRaisesItsCodeBeforeAnythingIsWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fakes::fake_review_result result;
-        result.status_reads = c.status_reads;
-        result.was_updated = c.was_updated;
-        result.extended_error = c.extended_error;
+        result.answer_with(c.status_reads, c.was_updated, c.extended_error);
         fakes::recording_writer out;
 
         EXPECT_EQ(thrown_code([&] { report_review(result, out); }), c.code);

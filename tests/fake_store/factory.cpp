@@ -15,12 +15,6 @@ rr::abi::hresult factory::QueryInterface(rr::abi::guid const& iid, void** object
     return refuse(object);
 }
 
-std::uint32_t factory::Release() {
-    const std::uint32_t remaining = refs_.release();
-    if (remaining == 0) delete this;
-    return remaining;
-}
-
 rr::abi::hresult factory::ActivateInstance(rr::abi::IInspectable** instance) {
     *instance = nullptr;
     return e_notimpl;  // the class has no default constructor

@@ -36,6 +36,14 @@ public:
         return remaining;
     }
 
+    // Releases, and frees the owner with its last reference.
+    template <class Free>
+    std::uint32_t release(Free free_owner) {
+        const std::uint32_t remaining = release();
+        if (remaining == 0) free_owner();
+        return remaining;
+    }
+
 private:
     const char* name_;
     std::atomic<std::uint32_t> count_{1};

@@ -31,12 +31,6 @@ rr::abi::hresult operation::QueryInterface(rr::abi::guid const& iid, void** obje
     return refuse(object);
 }
 
-std::uint32_t operation::Release() {
-    const std::uint32_t remaining = refs_.release();
-    if (remaining == 0) delete this;
-    return remaining;
-}
-
 bool operation::finished() const { return status_.load() != async::started; }
 
 rr::abi::hresult operation::put_Completed(handler* completed) {

@@ -24,12 +24,6 @@ rr::abi::hresult review_result::QueryInterface(rr::abi::guid const& iid, void** 
     return refuse(object);
 }
 
-std::uint32_t review_result::Release() {
-    const std::uint32_t remaining = refs_.release();
-    if (remaining == 0) delete this;
-    return remaining;
-}
-
 rr::abi::hresult review_result::get_ExtendedError(rr::abi::hresult* value) {
     log("Result ExtendedError" + context());
     if (script_.extended_error_hr < 0) return script_.extended_error_hr;

@@ -13,7 +13,9 @@ public:
 
     rr::abi::hresult RR_CALL QueryInterface(rr::abi::guid const& iid, void** object) override;
     std::uint32_t RR_CALL AddRef() override { return refs_.add(); }
-    std::uint32_t RR_CALL Release() override;
+    std::uint32_t RR_CALL Release() override {
+        return refs_.release([this] { delete this; });
+    }
 
     rr::abi::hresult RR_CALL get_ExtendedError(rr::abi::hresult* value) override;
     rr::abi::hresult RR_CALL get_ExtendedJsonData(rr::abi::hstring* value) override;

@@ -92,10 +92,4 @@ rr::abi::hresult store_context::QueryInterface(rr::abi::guid const& iid, void** 
     return refuse(object);
 }
 
-std::uint32_t store_context::Release() {
-    const std::uint32_t remaining = refs_.release();
-    if (remaining == 0) delete this;
-    return remaining;
-}
-
 }  // namespace fake

@@ -21,6 +21,12 @@ public:
     read_answer was_updated{codes::s_ok, 0};
     read_answer extended_error{codes::s_ok, 0};
 
+    void answer_with(std::vector<read_answer> statuses, read_answer updated, read_answer error) {
+        status_reads = std::move(statuses);
+        was_updated = updated;
+        extended_error = error;
+    }
+
     // The names of the reads in the order they were made.
     std::vector<std::string> reads;
 
