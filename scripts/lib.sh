@@ -25,7 +25,8 @@ ensure_packages() {
         >/dev/null || die "could not install: ${missing[*]}"
 }
 
-build_packages=(cmake ninja-build g++ mingw-w64 wine64 googletest)
+# wine brings the wineserver command; wine64 the 64-bit loader.
+build_packages=(cmake ninja-build g++ mingw-w64 wine wine64 googletest)
 
 # Makes a Wine prefix in $1 if it has none yet, and keeps its wineserver warm
 # (started first: a server that wineboot started would stop 3 s after it).
