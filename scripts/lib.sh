@@ -21,11 +21,12 @@ ensure_packages() {
         run_as_root=(sudo)
     fi
     "${run_as_root[@]}" apt-get update -qq || die "apt-get update failed"
-    DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+    DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" apt-get install -y -qq "${missing[@]}" \
         >/dev/null || die "could not install: ${missing[*]}"
 }
 
-# wine brings the wineserver command; wine64 the 64-bit loader.
+# wine brings the wineserver command, wine64 the 64-bit loader (installed
+# with their recommended packages, as Wine is tested here).
 build_packages=(cmake ninja-build g++ mingw-w64 wine wine64 googletest)
 
 # Makes a Wine prefix in $1 if it has none yet, and keeps its wineserver warm
