@@ -101,6 +101,10 @@ check_invariants() {
     if [ "$code" -ne 124 ] && [ "$(tail -n 1 "$log")" != 'Unload live=0' ]; then
         fail "objects left alive at unload (last log line: $(tail -n 1 "$log"))"
     fi
+    # The store is activated on the main thread, which has joined the
+    # multi-threaded apartment itself (not only the implicit one).
+    grep -q '^DllGetActivationFactory' "$log" && ! grep -qx 'Apartment MTA NONE' "$log" &&
+        fail "the store was activated outside the multi-threaded apartment: $(grep '^Apartment' "$log")"
     local handler_agile handler_other invokes
     handler_agile=$(grep '^Handler QueryInterface IAgileObject' "$log")
     handler_other=$(grep '^Handler QueryInterface IInspectable' "$log")

@@ -1,6 +1,10 @@
 // The library's entry points: the runtime's DllGetActivationFactory and
 // DllCanUnloadNow, and the unload line that tells whether objects leaked.
 #include <windows.h>
+#include <objbase.h>
+
+#include <iterator>
+#include <string>
 
 #include "call_log.hpp"
 #include "factory.hpp"
@@ -31,6 +35,23 @@ std::wstring class_name(rr::abi::hstring id) {
     return chars != nullptr ? std::wstring(chars, length) : std::wstring();
 }
 
+// The apartment of the activating thread, by name: the program must have put
+// its main thread into the multi-threaded apartment itself, not merely be
+// carried by the implicit one that CoIncrementMTAUsage makes.
+std::string apartment_text() {
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    const HRESULT asked = CoGetApartmentType(&type, &qualifier);
+    if (FAILED(asked)) return "none " + hresult_text(asked);
+    static const char* const types[] = {"STA", "MTA", "NA", "MAINSTA"};
+    static const char* const qualifiers[] = {"NONE",      "IMPLICIT_MTA",       "NA_ON_MTA",      "NA_ON_STA",
+                                             "NA_ON_IMPLICIT_MTA", "NA_ON_MAINSTA", "APPLICATION_STA"};
+    const auto type_index = static_cast<unsigned>(type);
+    const auto qualifier_index = static_cast<unsigned>(qualifier);
+    return std::string(type_index < std::size(types) ? types[type_index] : "?") + " " +
+           (qualifier_index < std::size(qualifiers) ? qualifiers[qualifier_index] : "?");
+}
+
 }  // namespace
 }  // namespace fake
 
@@ -41,6 +62,7 @@ extern "C" rr::abi::hresult __stdcall DllGetActivationFactory(rr::abi::hstring c
     script const& s = current_script();
     const std::wstring name = class_name(class_id);
     log("DllGetActivationFactory" + std::string(name == store_context_class ? "" : " (another class)"));
+    log("Apartment " + apartment_text());
     *factory = nullptr;
     if (!s.error.empty()) {
         log("Script error: " + s.error);
@@ -51,7 +73,7 @@ extern "C" rr::abi::hresult __stdcall DllGetActivationFactory(rr::abi::hstring c
     return s_ok;
 }
 
-extern "C" rr::abi::hresult __stdcall DllCanUnloadNow() { return fake::s_false; }
+extern "C" HRESULT __stdcall DllCanUnloadNow() { return fake::s_false; }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE library, DWORD reason, void*) {
     if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(library);
