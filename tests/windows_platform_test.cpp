@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "command/task_wait.hpp"
@@ -25,20 +26,41 @@ TEST(WindowsPlatform, LoadsSystemLibrariesFromTheSystemFolderOnly) {
     EXPECT_NE(loader.find_function(kernel, "GetCurrentProcessId"), nullptr);
     EXPECT_EQ(loader.find_function(kernel, "NoSuchFunction"), nullptr);
 
-    // A library in the current folder is found by a plain load, never by ours.
+    // A library in the current folder or beside the program is found by a
+    // load that searches there, never by ours.
     wchar_t self[MAX_PATH];
     ASSERT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    const auto folder = std::filesystem::path(self).parent_path() / "fake_store";
-    ASSERT_TRUE(std::filesystem::exists(folder / "fake_store.dll")) << folder;
-    const auto before = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    const auto planted = loader.load_system_library(L"fake_store.dll", error);
-    const HMODULE plain = LoadLibraryW(L"fake_store.dll");
-    std::filesystem::current_path(before);
-    EXPECT_EQ(planted, nullptr);
-    EXPECT_EQ(error, static_cast<std::uint32_t>(ERROR_MOD_NOT_FOUND));
-    EXPECT_NE(plain, nullptr) << "the check above proves nothing if a plain load fails too";
-    if (plain) FreeLibrary(plain);
+    const auto program_folder = std::filesystem::path(self).parent_path();
+    const auto fake_library = program_folder / "fake_store" / "fake_store.dll";
+    ASSERT_TRUE(std::filesystem::exists(fake_library)) << fake_library;
+    struct place {
+        const char* name;
+        std::filesystem::path folder;
+        DWORD control_search;  // a search that does look there
+    };
+    const place places[] = {
+        {"current folder", std::filesystem::temp_directory_path(), 0},
+        {"beside the program", program_folder, LOAD_LIBRARY_SEARCH_APPLICATION_DIR},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.name);
+        // A name of its own per place, so no earlier load of it is reused.
+        const std::wstring name = L"planted_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                                  std::to_wstring(&p - places) + L".dll";
+        const auto planted_file = p.folder / name;
+        std::filesystem::copy_file(fake_library, planted_file, std::filesystem::copy_options::overwrite_existing);
+        const auto before = std::filesystem::current_path();
+        if (p.control_search == 0) std::filesystem::current_path(p.folder);
+        const auto planted = loader.load_system_library(name.c_str(), error);
+        const HMODULE control = LoadLibraryExW(name.c_str(), nullptr, p.control_search);
+        std::filesystem::current_path(before);
+        EXPECT_EQ(planted, nullptr);
+        EXPECT_EQ(error, static_cast<std::uint32_t>(ERROR_MOD_NOT_FOUND));
+        EXPECT_NE(control, nullptr) << "the check above proves nothing if a load that looks there fails too";
+        if (planted) FreeLibrary(static_cast<HMODULE>(planted));
+        if (control) FreeLibrary(control);
+        std::filesystem::remove(planted_file);
+    }
 }
 
 using testing_support::detached;
