@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +64,26 @@ TEST(CommandBody, StoreFailureFinishesAtOnceOnTheCallingThread) {
     ASSERT_EQ(f.out.lines().size(), 1u);
     EXPECT_EQ(f.out.lines()[0].text, failure_line(-2147221164));
     EXPECT_EQ(f.out.lines()[0].thread, std::this_thread::get_id());
+}
+
+TEST(CommandBody, FailureOfAnyKindEndsInTheFailureLine) {
+    struct row {
+        const char* name;
+        std::exception_ptr thrown;
+        hresult code;
+    };
+    const row rows[] = {
+        {"out of memory", std::make_exception_ptr(std::bad_alloc()), static_cast<hresult>(0x8007000E)},
+        {"a standard exception", std::make_exception_ptr(std::runtime_error("x")), codes::e_fail},
+        {"not an exception class at all", std::make_exception_ptr(42), codes::e_fail},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        body_fixture f;
+        f.store.thrown = r.thrown;
+        EXPECT_EQ(run_command(f.arguments, f.store, f.out, f.pool), 1);
+        EXPECT_EQ(f.out.texts(), strings{failure_line(r.code)});
+    }
 }
 
 TEST(CommandBody, PassesTheHandleOnUnchanged) {

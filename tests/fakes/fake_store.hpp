@@ -1,6 +1,8 @@
-// A store that hands out a scripted request, or fails its steps with a code.
+// A store that hands out a scripted request, or fails its steps with a code
+// or with a failure of any other kind.
 #pragma once
 
+#include <exception>
 #include <optional>
 
 #include "store/platform_failure.hpp"
@@ -12,6 +14,7 @@ class fake_store final : public store {
 public:
     abi::IAsyncOperation_StoreRateAndReviewResult* request = nullptr;
     std::optional<hresult> failure;
+    std::exception_ptr thrown;  // a failure of another kind
     int starts = 0;
     std::int64_t owner_window = 0;
 
@@ -19,6 +22,7 @@ public:
         ++starts;
         owner_window = window;
         if (failure) throw platform_failure(*failure);
+        if (thrown) std::rethrow_exception(thrown);
         return review_request::copy_from(request);
     }
 };
