@@ -118,8 +118,10 @@ TEST(RuntimeStore, FirstFailureEndsTheStepsWithItsCode) {
          static_cast<hresult>(0x80131513), 3},
         {"RoGetActivationFactory succeeds without a factory", [](store_fixture& f) { f.runtime.factory = nullptr; },
          codes::e_pointer, 3},
+        // What it left in the out-value is neither used nor released.
         {"RoGetActivationFactory answers S_FALSE", [](store_fixture& f) { f.runtime.factory_hr = codes::s_false; },
          codes::e_pointer, 3},
+        {"RoGetActivationFactory answers 2", [](store_fixture& f) { f.runtime.factory_hr = 2; }, codes::e_pointer, 3},
         {"GetDefault fails", [](store_fixture& f) { f.statics.get_default_hr = e_fail; }, e_fail, 4},
         {"GetDefault, RO_E_CLOSED is a method's code and stays", [=](store_fixture& f) { f.statics.get_default_hr = ro_e_closed; },
          ro_e_closed, 4},

@@ -140,8 +140,10 @@ public:
         log.add("RoGetActivationFactory");
         asked_for_statics_ = class_id == reinterpret_cast<abi::hstring>(this) && iid == iids::IStoreContextStatics;
         *out = nullptr;
-        if (factory_hr == codes::s_ok && factory) {  // the factory comes with S_OK only
-            factory->AddRef();
+        if (factory_hr >= 0 && factory) {
+            // A reference comes with S_OK only; after another success the
+            // pointer is left there all the same, with no reference of its own.
+            if (factory_hr == codes::s_ok) factory->AddRef();
             *out = factory;
         }
         return factory_hr;
