@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/fake_operation.hpp"
@@ -219,6 +222,29 @@ TEST(CompletionHandler, AnswersOnlyItsOwnInterfaces) {
     // The handler shares the outcome and nothing else; its last release lets go of it.
     EXPECT_EQ(outcome.use_count(), 2);
     handler.reset();
+    EXPECT_EQ(outcome.use_count(), 1);
+}
+
+TEST(CompletionHandler, LastReleaseOnAnotherThreadComesAfterInvoke) {
+    // The platform may drop its last reference on a thread other than the one
+    // that ran Invoke. Only the count orders what Invoke did before the delete;
+    // ThreadSanitizer reports a race here if the decrement does not.
+    fake_operation operation;
+    auto outcome = std::make_shared<request_outcome>();
+    auto* const handler = completion_handler::make(outcome).detach();
+    handler->AddRef();  // the completing thread's
+    std::atomic<bool> released{false};
+    std::thread completer([&] {
+        handler->Invoke(&operation, abi::async::canceled);
+        handler->Release();
+        released.store(true, std::memory_order_relaxed);  // orders nothing by itself
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!released.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(handler->Release(), 0u) << "the last release must be this thread's";
+    completer.join();
+    EXPECT_TRUE(outcome->settled());
     EXPECT_EQ(outcome.use_count(), 1);
 }
 
