@@ -13,6 +13,7 @@
 #include "fakes/fake_review_result.hpp"
 #include "store/completion_handler.hpp"
 #include "store/review_await.hpp"
+#include "support/detached.hpp"
 
 namespace rr {
 namespace {
@@ -154,6 +155,21 @@ TEST(ReviewAwait, NoRequestObjectIsAFailureOfItsOwn) {
     }
 }
 
+// Stands for the rest of the command body: registered on the outcome, it
+// notes how many references the request holds when it is resumed.
+struct continuation_of {
+    request_outcome& outcome;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> body) const noexcept { return outcome.register_continuation(body); }
+    void await_resume() const noexcept {}
+};
+
+testing_support::detached note_references_on_going_on(request_outcome& outcome, fake_operation& operation,
+                                                      std::optional<std::uint32_t>& references) {
+    co_await continuation_of{outcome};
+    references = operation.references.load();
+}
+
 TEST(CompletionHandler, SettlesByTheStatusItIsHanded) {
     struct row {
         const char* name;
@@ -184,9 +200,14 @@ TEST(CompletionHandler, SettlesByTheStatusItIsHanded) {
         operation.result = &result;
         const auto outcome = begin_review_await(share(operation));
         ASSERT_FALSE(outcome->settled());
+        std::optional<std::uint32_t> references_on_going_on;
+        note_references_on_going_on(*outcome, operation, references_on_going_on);
         r.script(operation);
         operation.complete(abi::async::completed, r.handed);
         ASSERT_TRUE(outcome->settled());
+        // Once the body goes on it may end the process: by then the handler
+        // holds nothing of the request.
+        EXPECT_EQ(references_on_going_on, 1u);
         std::optional<hresult> failure;
         try {
             EXPECT_EQ(outcome->take_result().get(), &result);

@@ -4,6 +4,20 @@
 #include "store/platform_failure.hpp"
 
 namespace rr {
+namespace {
+
+// The request's ErrorCode. The IAsyncInfo is given back before this returns:
+// once the outcome is settled the body may go on and end the process, and the
+// handler must not call the platform after that.
+abi::hresult read_error_code(abi::IAsyncOperation_StoreRateAndReviewResult& operation, abi::hresult& error_code) {
+    com_ptr<abi::IAsyncInfo> info;
+    const abi::hresult asked = operation.QueryInterface(iids::IAsyncInfo, info.put_void());
+    if (asked < 0) return asked;
+    if (!info) return codes::e_pointer;
+    return info->get_ErrorCode(&error_code);
+}
+
+}  // namespace
 
 com_ptr<abi::AsyncOperationCompletedHandler_StoreRateAndReviewResult> completion_handler::make(
     std::shared_ptr<request_outcome> outcome) {
@@ -54,11 +68,8 @@ abi::hresult completion_handler::Invoke(abi::IAsyncOperation_StoreRateAndReviewR
         outcome_->settle_cancelled();
         break;
     case abi::async::error: {
-        com_ptr<abi::IAsyncInfo> info;
-        abi::hresult read = operation->QueryInterface(iids::IAsyncInfo, info.put_void());
-        if (read >= 0 && !info) read = codes::e_pointer;
         abi::hresult error_code = 0;
-        if (read >= 0) read = info->get_ErrorCode(&error_code);
+        const abi::hresult read = read_error_code(*operation, error_code);
         if (read < 0)
             outcome_->settle_failed(read);
         else
