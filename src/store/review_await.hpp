@@ -18,7 +18,7 @@ std::shared_ptr<request_outcome> begin_review_await(review_request const& reques
 class review_awaiter {
 public:
     // A constructor, not an aggregate: GCC 12 destroys a brace-initialised
-    // awaiter's members at the suspension and again after it.
+    // awaiter's members twice once the coroutine has resumed.
     review_awaiter(std::shared_ptr<request_outcome> outcome, thread_pool& pool) noexcept
         : outcome_(std::move(outcome)), pool_(pool) {}
 
